@@ -28,6 +28,16 @@ namespace
         if (::unshare (CLONE_NEWNS) == 0)
             ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     }
+
+    // No test here opens a window, but JUCE connects to an X server at start-up, and to
+    // ":0.0" when DISPLAY is unset: whichever server is there (another test's, or the
+    // desktop of the person running the tests) would become part of the test and could
+    // end it. A display name without a colon is refused by Xlib before it connects
+    // anywhere, so JUCE runs as on a machine without X.
+    void useNoDisplay()
+    {
+        setenv ("DISPLAY", "no-display-for-unit-tests", 1);
+    }
 #endif
 
     // The system temporary folder of this test process is a folder of its own: whatever
@@ -58,6 +68,7 @@ int main (int argc, char** argv)
 {
    #ifndef _WIN32
     usePrivateMounts();
+    useNoDisplay();
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
