@@ -25,6 +25,7 @@ namespace platform
     // compared without regard to ASCII case). A text value is converted into the buffer
     // and answered as null-terminated UTF-8, *length counting its bytes with the
     // terminating null; other values are answered in place, *length in bytes. The value
-    // stays valid as long as the buffer. False when the path names no value.
+    // stays valid as long as the buffer. False when the path names no value, or when a
+    // node on the way to it claims more than holds it (see VersionInfoTree.h).
     bool verQueryValue (void* block, const char* subBlock, void** value, std::uint32_t* length);
 }

@@ -55,6 +55,9 @@ run_in_display bash -c '
   set -euo pipefail
   timeout 300 wineboot --init
   timeout 120 wineserver -w
+  # A test program that crashes ends at once with its backtrace on standard error, instead
+  # of waiting for a crash dialog that nobody closes until the test times out.
+  timeout 60 wine reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
   ln -sfn "$HF_WINE_VOLUMES/x" "$WINEPREFIX/dosdevices/x:"
   ln -sfn "$HF_WINE_VOLUMES/y" "$WINEPREFIX/dosdevices/y:"
   if mountpoint -q "$HF_WINE_VOLUMES/s"; then ln -sfn "$HF_WINE_VOLUMES/s" "$WINEPREFIX/dosdevices/s:"; fi

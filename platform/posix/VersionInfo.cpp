@@ -1,4 +1,5 @@
 #include "platform/VersionInfo.h"
+#include "platform/VersionInfoTree.h"
 #include "platform/posix/VersionInfoPe.h"
 
 #include <cstring>
@@ -19,56 +20,9 @@ namespace platform
         constexpr std::uint16_t textType = 1;
 
         std::uint16_t le16 (const std::uint8_t* p) { return static_cast<std::uint16_t> (p[0] | (p[1] << 8)); }
-        std::size_t align4 (std::size_t n) { return (n + 3) & ~std::size_t (3); }
 
         std::size_t roomOffset (std::size_t dataSize) { return dataSize + sizeof (blockSignature); }
         std::size_t blockSize (std::size_t dataSize)  { return roomOffset (dataSize) + 2 * dataSize + 4; }
-
-        // One node of the version tree: wLength, wValueLength, wType, key, value, children.
-        struct Node
-        {
-            std::size_t start = 0, end = 0;
-            std::size_t keyStart = 0, keyUnits = 0;
-            std::size_t valueStart = 0, valueEnd = 0;
-            std::size_t childrenStart = 0;
-            std::uint16_t type = 0;
-        };
-
-        // The node at offset, bounded by limit; false when it does not fit or has no key.
-        bool parseNode (const std::uint8_t* data, std::size_t offset, std::size_t limit, Node& node)
-        {
-            if (offset > limit || limit - offset < nodeHeaderSize)
-                return false;
-
-            const std::size_t length = le16 (data + offset);
-            if (length < nodeHeaderSize)
-                return false;
-
-            node.start = offset;
-            node.end = (length < limit - offset) ? offset + length : limit;
-            node.type = le16 (data + offset + 4);
-            node.keyStart = offset + nodeHeaderSize;
-
-            std::size_t p = node.keyStart;
-            while (p + 2 <= node.end && le16 (data + p) != 0)
-                p += 2;
-
-            if (p + 2 > node.end)
-                return false; // the key runs past the node
-
-            node.keyUnits = (p - node.keyStart) / 2;
-
-            const std::size_t valueLength = le16 (data + offset + 2);
-            const std::size_t valueBytes = node.type == textType ? 2 * valueLength : valueLength;
-
-            node.valueStart = align4 (p + 2);
-            if (node.valueStart > node.end)
-                node.valueStart = node.end;
-
-            node.valueEnd = (valueBytes < node.end - node.valueStart) ? node.valueStart + valueBytes : node.end;
-            node.childrenStart = align4 (node.valueStart + valueBytes);
-            return true;
-        }
 
         // Appends the code point of the UTF-16 units at p (advancing p) as UTF-8.
         // An unpaired surrogate becomes U+FFFD.
@@ -121,37 +75,6 @@ namespace platform
             return out;
         }
 
-        char asciiLower (char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; }
-
-        bool keyMatches (const std::uint8_t* data, const Node& node, const std::string& name)
-        {
-            const auto key = toUtf8 (data, node.keyStart, node.keyStart + 2 * node.keyUnits);
-
-            if (key.size() != name.size())
-                return false;
-
-            for (std::size_t i = 0; i < key.size(); ++i)
-                if (asciiLower (key[i]) != asciiLower (name[i]))
-                    return false;
-
-            return true;
-        }
-
-        bool findChild (const std::uint8_t* data, const Node& parent, const std::string& name, Node& child)
-        {
-            for (std::size_t at = parent.childrenStart; at < parent.end;)
-            {
-                if (! parseNode (data, at, parent.end, child))
-                    return false;
-
-                if (keyMatches (data, child, name))
-                    return true;
-
-                at = align4 (child.end);
-            }
-
-            return false;
-        }
     }
 
     //==============================================================================
@@ -208,30 +131,11 @@ namespace platform
         if (dataSize < nodeHeaderSize || std::memcmp (data + dataSize, blockSignature, sizeof (blockSignature)) != 0)
             return false;
 
-        Node node;
-        if (! parseNode (data, 0, dataSize, node))
+        const auto found = versiontree::findNode (data, dataSize, versiontree::utf16FromUtf8 (subBlock));
+        if (! found)
             return false;
 
-        // Walk the path's names, a backslash between them.
-        for (const char* p = subBlock; *p != 0;)
-        {
-            while (*p == '\\')
-                ++p;
-
-            const char* nameEnd = p;
-            while (*nameEnd != 0 && *nameEnd != '\\')
-                ++nameEnd;
-
-            if (nameEnd == p)
-                break;
-
-            Node child;
-            if (! findChild (data, node, std::string (p, nameEnd), child))
-                return false;
-
-            node = child;
-            p = nameEnd;
-        }
+        const auto& node = *found;
 
         if (node.type != textType || node.start == 0)
         {

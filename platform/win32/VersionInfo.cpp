@@ -1,5 +1,6 @@
 #include "platform/VersionInfo.h"
 #include "platform/Utf16Text.h"
+#include "platform/VersionInfoTree.h"
 
 #include "platform/win32/WindowsHeaders.h"
 
@@ -14,10 +15,16 @@
 //
 // The buffer that getFileVersionInfo fills starts with an eight-byte header (a four-byte
 // signature and N, the size that GetFileVersionInfoSizeW answered, little-endian),
-// followed by the block of N bytes as GetFileVersionInfoW fills it, then a room of
-// 2 * N + 4 bytes. verQueryValue answers a text found at offset o of the block as UTF-8
-// at offset 2 * o of the room: UTF-8 takes at most 3 bytes where UTF-16 takes 2, so
-// texts never overlap and a repeated query writes the same bytes again.
+// followed by a room of 2 * N + 4 bytes, then the block of N bytes as GetFileVersionInfoW
+// fills it: the block ends where the buffer ends. verQueryValue answers a text found at
+// offset o of the block as UTF-8 at offset 2 * o of the room: UTF-8 takes at most 3 bytes
+// where UTF-16 takes 2, so texts never overlap and a repeated query writes the same bytes
+// again.
+//
+// VerQueryValueW walks the block by the lengths that the file writes in it and checks
+// none of them against N: a crafted file would have it read past the block. The same
+// walk, bounded, goes first (versiontree::findNode), and the system's lookup runs only
+// where it found the value, and must find it there too.
 namespace platform
 {
     namespace
@@ -25,14 +32,14 @@ namespace platform
         constexpr std::uint8_t blockSignature[4] = { 'H', 'F', 'W', '8' };
         constexpr std::uint32_t headerSize = 8;
 
-        std::uint32_t roomOffset (std::uint32_t blockSize) { return headerSize + blockSize; }
-        std::uint32_t roomSize (std::uint32_t blockSize)   { return 2 * blockSize + 4; }
+        std::uint32_t roomSize (std::uint32_t blockSize)    { return 2 * blockSize + 4; }
+        std::uint32_t blockOffset (std::uint32_t blockSize) { return headerSize + roomSize (blockSize); }
 
         // The whole buffer for a block of that size; 0 when it does not fit in 32 bits.
         std::uint32_t bufferSize (std::uint32_t blockSize)
         {
             constexpr auto largest = (std::numeric_limits<std::uint32_t>::max() - headerSize - 4) / 3;
-            return blockSize > largest ? 0 : roomOffset (blockSize) + roomSize (blockSize);
+            return blockSize > largest ? 0 : blockOffset (blockSize) + blockSize;
         }
 
         std::wstring widen (const char* utf8)
@@ -82,14 +89,14 @@ namespace platform
 
         auto* bytes = static_cast<std::uint8_t*> (data);
 
-        if (! GetFileVersionInfoW (widePath.c_str(), 0, static_cast<DWORD> (blockSize), bytes + headerSize))
+        if (! GetFileVersionInfoW (widePath.c_str(), 0, static_cast<DWORD> (blockSize), bytes + blockOffset (blockSize)))
             return false;
 
         std::memcpy (bytes, blockSignature, sizeof (blockSignature));
         for (int i = 0; i < 4; ++i)
             bytes[4 + i] = static_cast<std::uint8_t> (blockSize >> (8 * i));
 
-        std::memset (bytes + roomOffset (blockSize), 0, roomSize (blockSize));
+        std::memset (bytes + headerSize, 0, roomSize (blockSize));
         return true;
     }
 
@@ -104,20 +111,21 @@ namespace platform
             return false;
 
         const auto blockSize = static_cast<std::uint32_t> (bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24);
-        auto* versionBlock = bytes + headerSize;
+        auto* versionBlock = bytes + blockOffset (blockSize);
+        const auto widePath = widen (subBlock);
+
+        const auto node = versiontree::findNode (versionBlock, blockSize, std::u16string (widePath.begin(), widePath.end()));
+        if (! node)
+            return false;
 
         LPVOID found = nullptr;
         UINT foundLength = 0;
 
-        if (VerQueryValueW (versionBlock, widen (subBlock).c_str(), &found, &foundLength) == 0 || found == nullptr)
+        if (VerQueryValueW (versionBlock, widePath.c_str(), &found, &foundLength) == 0
+             || found != versionBlock + node->valueStart)
             return false;
 
-        auto* foundBytes = static_cast<std::uint8_t*> (found);
-
-        if (foundBytes < versionBlock || foundBytes > versionBlock + blockSize)
-            return false;
-
-        const auto offset = static_cast<std::uint32_t> (foundBytes - versionBlock);
+        const auto offset = static_cast<std::uint32_t> (node->valueStart);
 
         if (! namesText (subBlock))
         {
@@ -131,15 +139,15 @@ namespace platform
         }
 
         // foundLength counts WCHARs, with or without the null; the text ends at the first
-        // null or at the block's end, whichever comes first.
-        const auto numBytes = std::min<std::uint64_t> (2 * std::uint64_t (foundLength), blockSize - offset);
+        // null or at the node's end, whichever comes first.
+        const auto numBytes = std::min<std::uint64_t> (2 * std::uint64_t (foundLength), node->valueEnd - node->valueStart);
         const auto text = textFromUtf16 (found, static_cast<std::size_t> (numBytes));
         const auto utf8Size = static_cast<std::uint32_t> (text.getNumBytesAsUTF8()) + 1;
 
         if (std::uint64_t (2) * offset + utf8Size > roomSize (blockSize))
             return false;
 
-        auto* out = bytes + roomOffset (blockSize) + 2 * offset;
+        auto* out = bytes + headerSize + 2 * offset;
         std::memcpy (out, text.toRawUTF8(), utf8Size);
 
         *value = out;

@@ -1,11 +1,14 @@
 // Fuzz target of the PE reader behind the version-information calls. The first byte
 // of an input picks what the rest is: a PE image (even) or a bare VS_VERSIONINFO
-// resource (odd), so that the walk of the version tree gets inputs of its own too.
+// resource (odd), so that the walk of the version tree, which the Windows calls run
+// too before the system's lookup, gets inputs of its own.
 
 #include "platform/VersionInfo.h"
+#include "platform/VersionInfoTree.h"
 #include "platform/posix/VersionInfoPe.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -20,6 +23,7 @@ namespace
         "\\",
         "",
         "\\\\StringFileInfo\\\\040904B0\\\\productversion\\",
+        "\\Str\xc4\xb0ngFileInfo\\040904b0\\ProductVersion", // a capital I with a dot
     };
 
     volatile std::uint8_t sink;
@@ -49,6 +53,27 @@ namespace
                     sink = x;
                 }
             }
+        }
+    }
+
+    // Walks the resource as the Windows calls do before the system's lookup: the bytes as
+    // the file holds them, the root's length unchanged, in a buffer of exactly their size.
+    // A node answered must lie inside them, its key and value inside itself.
+    void walkAsWindowsDoes (const platform::pe::Bytes& resource)
+    {
+        std::unique_ptr<std::uint8_t[]> copy (new std::uint8_t[resource.empty() ? 1 : resource.size()]);
+        if (! resource.empty())
+            std::memcpy (copy.get(), resource.data(), resource.size());
+
+        for (auto* subBlock : subBlocks)
+        {
+            namespace tree = platform::versiontree;
+            const auto node = tree::findNode (copy.get(), resource.size(), tree::utf16FromUtf8 (subBlock));
+
+            if (node && ! (node->start < node->end && node->end <= resource.size()
+                           && node->keyStart + 2 * node->keyUnits + 2 <= node->end
+                           && node->valueStart <= node->valueEnd && node->valueEnd <= node->end))
+                std::abort();
         }
     }
 }
@@ -83,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const std::size_t rootLength = std::size_t (body[0] | (body[1] << 8));
         resource.assign (body, body + (rootLength < bodySize ? rootLength : bodySize));
     }
+
+    walkAsWindowsDoes (resource);
 
     const auto fullSize = platform::pe::versionBlockSize (resource.size());
     queryAll (resource, fullSize);
