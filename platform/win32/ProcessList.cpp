@@ -1,9 +1,12 @@
 #include "platform/ProcessList.h"
+#include "platform/Utf16Text.h"
 
 #include "platform/win32/WindowsHeaders.h"
 #include <tlhelp32.h>
 
-// The process snapshot, walked with the narrow-text calls.
+// The process snapshot, walked with the UTF-16 calls: the narrow ones give each name in
+// the ANSI code page, which maps a letter it lacks to a look-alike ("ＡfterFX.exe" would
+// come back as "AfterFX.exe").
 namespace platform
 {
     std::vector<std::string> getRunningProcessNames()
@@ -15,19 +18,14 @@ namespace platform
         if (snapshot == INVALID_HANDLE_VALUE)
             return names;
 
-        PROCESSENTRY32 entry {};
-        static_assert (sizeof (entry.szExeFile[0]) == 1, "the narrow-text entry");
-        static_assert (sizeof (PROCESSENTRY32) == 304, "the entry's size that the walk announces");
+        PROCESSENTRY32W entry {};
+        static_assert (sizeof (entry.szExeFile[0]) == 2, "the UTF-16 entry");
         entry.dwSize = sizeof (entry);
 
-        for (auto more = Process32First (snapshot, &entry); more; more = Process32Next (snapshot, &entry))
+        for (auto more = Process32FirstW (snapshot, &entry); more; more = Process32NextW (snapshot, &entry))
         {
-            // szExeFile is null-terminated within its array; the bound keeps a bad entry in it.
-            std::size_t length = 0;
-            while (length < sizeof (entry.szExeFile) && entry.szExeFile[length] != 0)
-                ++length;
-
-            names.emplace_back (entry.szExeFile, length);
+            // The name ends at its null, or at the end of the array for a bad entry.
+            names.push_back (textFromUtf16 (entry.szExeFile, sizeof (entry.szExeFile)).toStdString());
         }
 
         CloseHandle (snapshot);

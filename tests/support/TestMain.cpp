@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #ifndef _WIN32
  #include <sched.h>
  #include <sys/mount.h>
@@ -38,6 +40,20 @@ namespace
     {
         setenv ("DISPLAY", "no-display-for-unit-tests", 1);
     }
+#else
+    // The tests of paths, names and texts beyond ASCII tell a UTF-16 call from a narrow one
+    // only where the narrow one cannot read them: in a code page other than UTF-8.
+    bool runsInTheUtf8CodePage()
+    {
+        if (GetACP() != CP_UTF8)
+            return false;
+
+        std::fprintf (stderr, "These tests run in the ANSI code page 65001 (UTF-8), where a narrow (A) call reads\n"
+                              "paths and names beyond ASCII as well as a UTF-16 (W) one: their tests would pass on\n"
+                              "narrow calls. Run them in another code page (Wine: LC_ALL=C.UTF-8 gives 1252; no\n"
+                              "activeCodePage UTF-8 in the test programs' manifest).\n");
+        return true;
+    }
 #endif
 
     // The system temporary folder of this test process is a folder of its own: whatever
@@ -69,6 +85,9 @@ int main (int argc, char** argv)
    #ifndef _WIN32
     usePrivateMounts();
     useNoDisplay();
+   #else
+    if (runsInTheUtf8CodePage())
+        return 1;
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
