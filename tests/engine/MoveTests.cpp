@@ -346,11 +346,10 @@ TEST_F (Move, AnImmutableFileNeedsPrivileges)
 {
     const auto file = destination.getChildFile ("locked.aex");
     file.create();
+    ScopedImmutable locked (file);
 
-    if (! setImmutable (file, true))
+    if (! locked.isSet())
         GTEST_SKIP() << "This file system or process cannot make a file immutable";
 
-    const bool needs = HfInstallerThread::needsPrivileges (taskFor (nullptr));
-    setImmutable (file, false);
-    EXPECT_TRUE (needs);
+    EXPECT_TRUE (HfInstallerThread::needsPrivileges (taskFor (nullptr)));
 }
