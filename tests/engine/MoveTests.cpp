@@ -222,6 +222,8 @@ TEST_F (Move, AFileIsPutInPlaceInOneStepAndTheTargetStaysAsItWasWhereThatFails)
         { "across volumes: the copy cannot be put in place", { platform::errorNotSameDevice, 1117 }, {}, Error::MoveFailed },
         { "the old file may not be replaced", { platform::errorAccessDenied }, {}, Error::DeleteFailed },
         { "the old file is in use", { platform::errorSharingViolation }, {}, Error::DeleteFailed },
+        // Only a stop that was asked for ends a copy quietly.
+        { "across volumes: the system aborts the copy", { platform::errorNotSameDevice }, { platform::errorOperationAborted }, Error::MoveFailed },
         // Nothing was to be replaced: a refusal is no file that could not be deleted.
         { "no file stood there: the move is refused", { platform::errorAccessDenied }, {}, Error::MoveFailed, false },
         { "no file stood there: the copy is refused its place", { platform::errorNotSameDevice, platform::errorAccessDenied }, {},
