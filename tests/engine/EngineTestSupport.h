@@ -460,6 +460,24 @@ namespace engine_test
         return ok;
     }
 
+    // Keeps a file or folder immutable for its lifetime, where the system lets it; the flag
+    // goes again on every way out, or the scratch folder could not be deleted.
+    class ScopedImmutable
+    {
+    public:
+        explicit ScopedImmutable (const juce::File& f) : file (f), set (setImmutable (f, true)) {}
+        ~ScopedImmutable() { if (set) setImmutable (file, false); }
+
+        ScopedImmutable (const ScopedImmutable&) = delete;
+        ScopedImmutable& operator= (const ScopedImmutable&) = delete;
+
+        bool isSet() const { return set; }
+
+    private:
+        juce::File file;
+        bool set;
+    };
+
     inline uid_t ownerOf (const juce::File& f)
     {
         struct stat info {};

@@ -326,6 +326,37 @@ TEST_F (Extraction, SymbolicLinkEntriesAreRefused)
     EXPECT_FALSE (HfInstallerThread::getTaskTemporaryFolder (0).getChildFile ("link").isSymbolicLink());
 }
 
+TEST_F (Extraction, AnEntryWhosePathLeadsThroughALinkInTheTargetFolderWritesNothingThroughIt)
+{
+    struct Case
+    {
+        const char* link;    // in the target folder, to a folder outside it
+        const char* entry;
+    };
+
+    const Case cases[] = { { "sub", "sub/Vistrel.aex" }, { "a/sub", "a/sub/deeper/Vistrel.aex" } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        const auto folder = scratch / "target", outside = scratch / "outside";
+        folder.deleteRecursively();
+        outside.deleteRecursively();
+        ASSERT_TRUE (outside.createDirectory().wasOk());
+        ASSERT_TRUE (folder.getChildFile (c.link).getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile (c.link), true));
+
+        auto archive = ZipWriter().file (c.entry, "through the link").open();
+        auto outcome = ZipArchive::extractEntry (*archive, 0, folder, ZipArchive::getEntryCrc32 (archive, 0), {});
+
+        EXPECT_TRUE (outcome.failed());
+        EXPECT_FALSE (outcome.wasStopped());
+        EXPECT_EQ (outcome.getErrorMessage(), "Parent directory leads through symlink for target file: "
+                                                  + folder.getChildFile (c.entry).getFullPathName());
+        EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "written through the link";
+    }
+}
+
 TEST_F (Extraction, AnEntryThatDoesNotComeOutAsStoredFailsAndIsNotCounted)
 {
     const auto content = bytes (20000, 7);

@@ -201,7 +201,7 @@ TEST_F (Move, AReplaceAcrossVolumesThatFailsKeepsTheOldFileByteForByte)
     EXPECT_EQ (taskFolder().getChildFile ("Vistrel.aex").getSize(), 200 * 1024);
 }
 
-TEST_F (Move, AnOldFileIsReplacedInOneStepAndStaysAsItWasWhereTheReplaceFails)
+TEST_F (Move, AFileIsPutInPlaceInOneStepAndTheTargetStaysAsItWasWhereThatFails)
 {
     using Answers = std::vector<std::optional<std::uint32_t>>;
     const auto fresh = bytes (5000, 2);
@@ -211,6 +211,7 @@ TEST_F (Move, AnOldFileIsReplacedInOneStepAndStaysAsItWasWhereTheReplaceFails)
         const char* what;
         Answers renames, copies;
         Error::ErrorType expected;
+        bool oldFileStands = true;
     };
 
     const std::vector<Case> cases {
@@ -221,13 +222,19 @@ TEST_F (Move, AnOldFileIsReplacedInOneStepAndStaysAsItWasWhereTheReplaceFails)
         { "across volumes: the copy cannot be put in place", { platform::errorNotSameDevice, 1117 }, {}, Error::MoveFailed },
         { "the old file may not be replaced", { platform::errorAccessDenied }, {}, Error::DeleteFailed },
         { "the old file is in use", { platform::errorSharingViolation }, {}, Error::DeleteFailed },
+        // Only a stop that was asked for ends a copy quietly.
+        { "across volumes: the system aborts the copy", { platform::errorNotSameDevice }, { platform::errorOperationAborted }, Error::MoveFailed },
+        // Nothing was to be replaced: a refusal is no file that could not be deleted.
+        { "no file stood there: the move is refused", { platform::errorAccessDenied }, {}, Error::MoveFailed, false },
+        { "no file stood there: the copy is refused its place", { platform::errorNotSameDevice, platform::errorAccessDenied }, {},
+          Error::MoveFailed, false },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         destination.deleteRecursively();
-        const auto target = oldPlugin (old);
+        const auto target = c.oldFileStands ? oldPlugin (old) : destination.getChildFile ("Vistrel.aex");
         ZipWriter writer;
         writer.file ("Vistrel.aex", fresh);
         auto task = extracted (writer);
@@ -245,12 +252,26 @@ TEST_F (Move, AnOldFileIsReplacedInOneStepAndStaysAsItWasWhereTheReplaceFails)
 
         const auto calls = fileSystem.getCalls();
         EXPECT_EQ (e.type, c.expected) << e.getMessage();
-        expectOnlyThePlugin (c.expected == Error::None ? fresh : old);
         EXPECT_TRUE (std::find (calls.begin(), calls.end(), "deleteFile " + target.getFullPathName()) == calls.end());
+
+        if (c.oldFileStands || c.expected == Error::None)
+            expectOnlyThePlugin (c.expected == Error::None ? fresh : old);
+        else
+            EXPECT_EQ (destination.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "something was left at the target";
 
         if (c.expected == Error::DeleteFailed)
         {
             EXPECT_EQ (e.getMessage(), "Detail: Could not delete this file: " + target.getFullPathName());
+        }
+
+        if (c.expected == Error::MoveFailed)
+        {
+            EXPECT_EQ (e.getMessage(), "Detail: Could not move this file : " + source.getFullPathName() + " into : " + target.getFullPathName());
+        }
+
+        if (c.expected != Error::None)
+        {
+            EXPECT_TRUE (source.existsAsFile()) << "the new file left the task folder";
         }
 
         if (c.renames.empty())
@@ -270,6 +291,28 @@ TEST_F (Move, AnOldFileIsReplacedInOneStepAndStaysAsItWasWhereTheReplaceFails)
             EXPECT_FALSE (source.exists());
         }
     }
+}
+
+// The system itself refuses to put anything in an immutable folder. The privilege test
+// looks at files only, so the run gets as far as the move.
+TEST_F (Move, ARefusedMoveWhereNoFileStoodFailsTheRunAsAMoveAndKeepsTheTaskFolder)
+{
+    ASSERT_TRUE (destination.createDirectory().wasOk());
+    ScopedImmutable locked (destination);
+
+    if (! locked.isSet())
+        GTEST_SKIP() << "This process or file system cannot make a folder immutable (it needs CAP_LINUX_IMMUTABLE)";
+
+    ASSERT_NO_FATAL_FAILURE (runInstallation ({ taskFor (ZipWriter().file ("Vistrel.aex", "new").open()) }));
+
+    const auto source = taskFolder().getChildFile ("Vistrel.aex");
+    EXPECT_EQ (thread->getState(), HfInstallerThread::Failed);
+    EXPECT_EQ (thread->getLastError().type, Error::MoveFailed);
+    EXPECT_EQ (thread->getLastError().getMessage(), "Detail: Could not move this file : " + source.getFullPathName()
+                                                        + " into : " + destination.getChildFile ("Vistrel.aex").getFullPathName());
+    EXPECT_EQ (listener.seen.back(), (Seen { HfInstallerThread::Failed, HfInstallerThread::MovingFiles }));
+    EXPECT_EQ (destination.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (readText (source), "new");
 }
 
 // The thread object deleted while the worker copies across volumes: the copy stops at its
@@ -346,11 +389,10 @@ TEST_F (Move, AnImmutableFileNeedsPrivileges)
 {
     const auto file = destination.getChildFile ("locked.aex");
     file.create();
+    ScopedImmutable locked (file);
 
-    if (! setImmutable (file, true))
+    if (! locked.isSet())
         GTEST_SKIP() << "This file system or process cannot make a file immutable";
 
-    const bool needs = HfInstallerThread::needsPrivileges (taskFor (nullptr));
-    setImmutable (file, false);
-    EXPECT_TRUE (needs);
+    EXPECT_TRUE (HfInstallerThread::needsPrivileges (taskFor (nullptr)));
 }
