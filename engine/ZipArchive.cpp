@@ -226,6 +226,10 @@ namespace ZipArchive
         if (! targetFile.isAChildOf (targetFolder))
             return juce::Result::fail ("Entry " + entryPath + " is outside the target directory");
 
+        // Before anything is created or deleted: through a link, that would happen outside.
+        if (hasSymbolicPart (targetFolder, targetFile.getParentDirectory()))
+            return juce::Result::fail ("Parent directory leads through symlink for target file: " + targetPath);
+
         if (isFolderEntry (*entry))
             return targetFile.createDirectory();
 
@@ -240,9 +244,6 @@ namespace ZipArchive
 
         if (targetFile.exists() && ! targetFile.deleteFile())
             return juce::Result::fail ("Failed to write to target file: " + targetPath);
-
-        if (hasSymbolicPart (targetFolder, targetFile.getParentDirectory()))
-            return juce::Result::fail ("Parent directory leads through symlink for target file: " + targetPath);
 
         if (! targetFile.getParentDirectory().createDirectory())
             return juce::Result::fail ("Failed to create target folder: " + targetFile.getParentDirectory().getFullPathName());

@@ -326,15 +326,22 @@ TEST_F (Extraction, SymbolicLinkEntriesAreRefused)
     EXPECT_FALSE (HfInstallerThread::getTaskTemporaryFolder (0).getChildFile ("link").isSymbolicLink());
 }
 
-TEST_F (Extraction, AnEntryWhosePathLeadsThroughALinkInTheTargetFolderWritesNothingThroughIt)
+// What lies beyond the link keeps what it held: a file of the entry's name is neither
+// deleted nor written, and a folder entry creates nothing there.
+TEST_F (Extraction, AnEntryWhosePathLeadsThroughALinkInTheTargetFolderChangesNothingThroughIt)
 {
     struct Case
     {
-        const char* link;    // in the target folder, to a folder outside it
+        const char* link;         // in the target folder, to a folder outside it
         const char* entry;
+        const char* outsideFile;  // what the outside folder holds, relative to it
     };
 
-    const Case cases[] = { { "sub", "sub/Vistrel.aex" }, { "a/sub", "a/sub/deeper/Vistrel.aex" } };
+    const Case cases[] = {
+        { "sub", "sub/Vistrel.aex", "Vistrel.aex" },
+        { "a/sub", "a/sub/deeper/Vistrel.aex", "deeper/Vistrel.aex" },
+        { "sub", "sub/new folder/", "Vistrel.aex" },
+    };
 
     for (auto& c : cases)
     {
@@ -342,7 +349,8 @@ TEST_F (Extraction, AnEntryWhosePathLeadsThroughALinkInTheTargetFolderWritesNoth
         const auto folder = scratch / "target", outside = scratch / "outside";
         folder.deleteRecursively();
         outside.deleteRecursively();
-        ASSERT_TRUE (outside.createDirectory().wasOk());
+        ASSERT_TRUE (outside.getChildFile (c.outsideFile).getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (outside.getChildFile (c.outsideFile).replaceWithText ("outside's own"));
         ASSERT_TRUE (folder.getChildFile (c.link).getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile (c.link), true));
 
@@ -353,7 +361,10 @@ TEST_F (Extraction, AnEntryWhosePathLeadsThroughALinkInTheTargetFolderWritesNoth
         EXPECT_FALSE (outcome.wasStopped());
         EXPECT_EQ (outcome.getErrorMessage(), "Parent directory leads through symlink for target file: "
                                                   + folder.getChildFile (c.entry).getFullPathName());
-        EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "written through the link";
+
+        const auto outsideFiles = outside.findChildFiles (juce::File::findFilesAndDirectories, true);
+        EXPECT_EQ (outsideFiles.size(), juce::String (c.outsideFile).containsChar ('/') ? 2 : 1) << "created through the link";
+        EXPECT_EQ (readText (outside.getChildFile (c.outsideFile)), juce::String ("outside's own")) << "changed through the link";
     }
 }
 
