@@ -15,11 +15,11 @@
 //
 // The buffer that getFileVersionInfo fills starts with an eight-byte header (a four-byte
 // signature and N, the size that GetFileVersionInfoSizeW answered, little-endian),
-// followed by a room of 2 * N + 4 bytes, then the block of N bytes as GetFileVersionInfoW
-// fills it: the block ends where the buffer ends. verQueryValue answers a text found at
-// offset o of the block as UTF-8 at offset 2 * o of the room: UTF-8 takes at most 3 bytes
-// where UTF-16 takes 2, so texts never overlap and a repeated query writes the same bytes
-// again.
+// followed by a room of 2 * N + 4 bytes (and up to 3 bytes that align what follows), then
+// the block of N bytes as GetFileVersionInfoW fills it: the block ends where the buffer
+// ends. verQueryValue answers a text found at offset o of the block as UTF-8 at offset
+// 2 * o of the room: UTF-8 takes at most 3 bytes where UTF-16 takes 2, so texts never
+// overlap and a repeated query writes the same bytes again.
 //
 // VerQueryValueW walks the block by the lengths that the file writes in it and checks
 // none of them against N: a crafted file would have it read past the block. The same
@@ -32,13 +32,16 @@ namespace platform
         constexpr std::uint8_t blockSignature[4] = { 'H', 'F', 'W', '8' };
         constexpr std::uint32_t headerSize = 8;
 
-        std::uint32_t roomSize (std::uint32_t blockSize)    { return 2 * blockSize + 4; }
-        std::uint32_t blockOffset (std::uint32_t blockSize) { return headerSize + roomSize (blockSize); }
+        std::uint32_t roomSize (std::uint32_t blockSize) { return 2 * blockSize + 4; }
+
+        // Four-byte aligned in an aligned buffer: a lookup that aligns addresses then agrees
+        // with one that aligns offsets from the block's start, as versiontree does.
+        std::uint32_t blockOffset (std::uint32_t blockSize) { return (headerSize + roomSize (blockSize) + 3) & ~3u; }
 
         // The whole buffer for a block of that size; 0 when it does not fit in 32 bits.
         std::uint32_t bufferSize (std::uint32_t blockSize)
         {
-            constexpr auto largest = (std::numeric_limits<std::uint32_t>::max() - headerSize - 4) / 3;
+            constexpr auto largest = (std::numeric_limits<std::uint32_t>::max() - headerSize - 4 - 3) / 3;
             return blockSize > largest ? 0 : blockOffset (blockSize) + blockSize;
         }
 
@@ -96,7 +99,7 @@ namespace platform
         for (int i = 0; i < 4; ++i)
             bytes[4 + i] = static_cast<std::uint8_t> (blockSize >> (8 * i));
 
-        std::memset (bytes + headerSize, 0, roomSize (blockSize));
+        std::memset (bytes + headerSize, 0, blockOffset (blockSize) - headerSize);
         return true;
     }
 
