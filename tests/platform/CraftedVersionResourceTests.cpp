@@ -84,31 +84,37 @@ namespace
         }
     };
 
-    // The product version of the file as the three calls give it, the buffer guarded; empty
-    // when one of them fails.
-    std::string productVersionInAGuardedBuffer (const juce::File& file)
+    // The value at the sub-block of the file as the three calls give it, the buffer guarded;
+    // nothing when one of them fails.
+    std::optional<std::string> queryInAGuardedBuffer (const juce::File& file, const char* subBlock)
     {
         const auto path = file.getFullPathName().toStdString();
         const auto size = platform::getFileVersionInfoSize (path.c_str(), nullptr);
         if (size == 0)
-            return {};
+            return std::nullopt;
 
         GuardedBuffer buffer (size);
         if (buffer.data() == nullptr)
         {
             ADD_FAILURE() << "no guarded buffer of " << size << " bytes";
-            return {};
+            return std::nullopt;
         }
 
         void* value = nullptr;
         std::uint32_t length = 0;
 
         if (! platform::getFileVersionInfo (path.c_str(), 0, size, buffer.data())
-             || ! platform::verQueryValue (buffer.data(), productVersionPath, &value, &length))
-            return {};
+             || ! platform::verQueryValue (buffer.data(), subBlock, &value, &length))
+            return std::nullopt;
 
-        const auto* text = static_cast<const char*> (value);
-        return std::string (text, ::strnlen (text, length));
+        return std::string (static_cast<const char*> (value), length);
+    }
+
+    // The product version, empty when there is none.
+    std::string productVersionInAGuardedBuffer (const juce::File& file)
+    {
+        const auto value = queryInAGuardedBuffer (file, productVersionPath);
+        return value ? std::string (value->c_str(), ::strnlen (value->c_str(), value->size())) : std::string();
     }
 
     // Where the node of that key begins in a version resource: the first such key.
@@ -137,11 +143,14 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
     constexpr bool onWindows = false;
    #endif
 
+    // The product version, and whether the root's own value (the fixed file information,
+    // "\\") is answered: the lookup reads the root's key to find it.
     struct Case
     {
         const char* what;
         std::vector<Edit> edits;
         std::string expected;
+        bool rootAnswered = true;
     };
 
     const std::vector<Case> cases {
@@ -149,7 +158,7 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
         // Common in real files: the value's length counted in bytes, or simply too long.
         { "the value's length runs past its node", { [] (pe::Bytes& r) { pe::set16 (r, nodeAt (r, "ProductVersion") + 2, 0x400); } }, "1.3.2" },
         // The Linux reader takes the resource's own size for the root's.
-        { "the root claims more than the block", { length ("VS_VERSION_INFO", 0xFFFF) }, onWindows ? "" : "1.3.2" },
+        { "the root claims more than the block", { length ("VS_VERSION_INFO", 0xFFFF) }, onWindows ? "" : "1.3.2", ! onWindows },
         { "StringFileInfo claims more than the root", { length ("StringFileInfo", 0xFFFF) }, "" },
         { "the table claims more than StringFileInfo", { length ("040904b0", 0xFFFF) }, "" },
         { "the table and an entry before the asked one claim more than the block",
@@ -164,9 +173,9 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
           {
               for (std::size_t at = 6; at + 1 < r.size(); at += 2)
                   pe::set16 (r, at, 'A');
-          } }, "" },
+          } }, "", false },
         // A root of any other type is taken for the 16-bit layout.
-        { "the root's type is neither text nor binary", { [] (pe::Bytes& r) { pe::set16 (r, 4, 0x2020); } }, "" },
+        { "the root's type is neither text nor binary", { [] (pe::Bytes& r) { pe::set16 (r, 4, 0x2020); } }, "", false },
     };
 
     testing_support::TemporaryFolder temp;
@@ -181,6 +190,13 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
         const auto file = temp.folder.getChildFile ("Vistrel.aex");
         testing_support::writeFile (file, pe::dllImage ({ { pe::rtVersion, 1, pe::langEnUs, resource } }));
         EXPECT_EQ (productVersionInAGuardedBuffer (file), c.expected);
+
+        const auto root = queryInAGuardedBuffer (file, "\\");
+        EXPECT_EQ (root.has_value(), c.rootAnswered);
+        if (root)
+        {
+            EXPECT_EQ (root->size(), 52u);
+        }
     }
 }
 
