@@ -13,6 +13,8 @@
  #include <unistd.h>
 #endif
 
+using testing_support::versionNodeAt;
+
 // Version resources whose nodes claim more than holds them, read through the platform
 // calls into a buffer that ends where memory that cannot be read begins: a read past the
 // buffer ends the test program instead of passing unseen.
@@ -116,17 +118,6 @@ namespace
         const auto value = queryInAGuardedBuffer (file, productVersionPath);
         return value ? std::string (value->c_str(), ::strnlen (value->c_str(), value->size())) : std::string();
     }
-
-    // Where the node of that key begins in a version resource: the first such key.
-    std::size_t nodeAt (const pe::Bytes& resource, const std::string& key)
-    {
-        pe::Bytes wide;
-        for (auto unit : pe::utf16Units (key))
-            pe::put16 (wide, unit);
-
-        const auto found = std::search (resource.begin() + 6, resource.end(), wide.begin(), wide.end());
-        return static_cast<std::size_t> (found - resource.begin()) - 6;
-    }
 }
 
 TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock)
@@ -134,7 +125,7 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
     using Edit = std::function<void (pe::Bytes&)>;
     auto length = [] (const char* key, std::uint16_t value) -> Edit
     {
-        return [=] (pe::Bytes& r) { pe::set16 (r, nodeAt (r, key), value); };
+        return [=] (pe::Bytes& r) { pe::set16 (r, versionNodeAt (r, key), value); };
     };
 
    #ifdef _WIN32
@@ -156,7 +147,7 @@ TEST (CraftedVersionResource, ReadsTheTrueVersionOrNothingAndNothingPastTheBlock
     const std::vector<Case> cases {
         { "well-formed", {}, "1.3.2" },
         // Common in real files: the value's length counted in bytes, or simply too long.
-        { "the value's length runs past its node", { [] (pe::Bytes& r) { pe::set16 (r, nodeAt (r, "ProductVersion") + 2, 0x400); } }, "1.3.2" },
+        { "the value's length runs past its node", { [] (pe::Bytes& r) { pe::set16 (r, versionNodeAt (r, "ProductVersion") + 2, 0x400); } }, "1.3.2" },
         // The Linux reader takes the resource's own size for the root's.
         { "the root claims more than the block", { length ("VS_VERSION_INFO", 0xFFFF) }, onWindows ? "" : "1.3.2", ! onWindows },
         { "StringFileInfo claims more than the root", { length ("StringFileInfo", 0xFFFF) }, "" },
@@ -209,8 +200,8 @@ TEST (CraftedVersionResource, AKeyThatFoldsToTheAskedNameBeyondAsciiIsNotPassedB
     const auto other = pe::productVersionInfo ("6.6.6");
 
     // The StringFileInfo node of the other resource, renamed, goes in front of the true one.
-    const auto realAt = nodeAt (real, "StringFileInfo");
-    const auto otherAt = nodeAt (other, "StringFileInfo");
+    const auto realAt = versionNodeAt (real, "StringFileInfo");
+    const auto otherAt = versionNodeAt (other, "StringFileInfo");
     pe::Bytes lookAlike (other.begin() + long (otherAt), other.begin() + long (otherAt + (other[otherAt] | other[otherAt + 1] << 8)));
     pe::set16 (lookAlike, 6 + 2 * 3, 0x0130); // "StrIngFileInfo"
     pe::pad4 (lookAlike);

@@ -101,9 +101,7 @@ namespace
     // Where the version resource's bytes begin in an image that the writer made.
     size_t versionDataOffset (const pe::Bytes& image)
     {
-        const std::string key ("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0", 30);
-        const auto found = std::search (image.begin(), image.end(), key.begin(), key.end());
-        return size_t (found - image.begin()) - 6;
+        return testing_support::versionNodeAt (image, "VS_VERSION_INFO");
     }
 }
 

@@ -231,6 +231,18 @@ namespace testing_support
 
 #endif
 
+    // Where the version-tree node of that key begins in bytes that the writer made (a version
+    // resource, or an image that holds one): the first node of that key.
+    inline std::size_t versionNodeAt (const pe::Bytes& bytes, const std::string& key)
+    {
+        pe::Bytes wide;
+        for (auto unit : pe::utf16Units (key))
+            pe::put16 (wide, unit);
+
+        const auto found = std::search (bytes.begin() + 6, bytes.end(), wide.begin(), wide.end());
+        return static_cast<std::size_t> (found - bytes.begin()) - 6;
+    }
+
     inline void writeFile (const juce::File& target, const pe::Bytes& bytes)
     {
         target.getParentDirectory().createDirectory();
